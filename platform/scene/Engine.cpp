@@ -60,7 +60,9 @@ void WaitEndOfFrame::await_suspend(Routine::Handle h) const noexcept {
 // Construction
 
 Engine::Engine() : mActiveScene(std::make_unique<Scene>("")), mKeptScene(std::make_unique<Scene>("KeptAcrossSceneLoads")) {
+    static uint64_t generations = 0;
     if (gCurrent) Log::Warning("Engine: a second engine replaces the current one");
+    mGeneration = ++generations;
     gCurrent = this;
 }
 

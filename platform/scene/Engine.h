@@ -65,6 +65,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // Counts engines made in this process: state cached per engine (the managers' single
+    // instances) compares it to notice a new engine.
+    uint64_t GetGeneration() const { return mGeneration; }
 
     // [SECTION] Scenes
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -193,6 +196,7 @@ private:
 
     TimeState mTime;
     uint64_t mNextId = 1;
+    uint64_t mGeneration = 0;
     bool mQuitRequested = false;
     bool mTearingDown = false;
     bool mFinished = false;
