@@ -1,6 +1,7 @@
 #pragma once
 // The app's cryptographic primitives, on OpenSSL 3. Every function reports failure by its result;
-// none throws. Key bytes are never logged or copied into texts by anything here.
+// none throws. Key bytes are never logged or copied into texts by anything here. An output buffer
+// is empty after a failure, and may be the input's own buffer.
 
 #include <array>
 #include <cstdint>
@@ -64,5 +65,9 @@ bool AesGcmDecrypt(std::span<const uint8_t> key, std::span<const uint8_t> nonce,
 
 // Overwrites a buffer so that key material does not linger.
 void SecureZero(std::span<uint8_t> data);
+
+// SHA-256 and HMAC-SHA256, used by the save/load file layer for its checksums and key checks.
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> data);
+std::array<uint8_t, 32> HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> data);
 
 }  // namespace kelv::crypto
