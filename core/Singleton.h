@@ -48,7 +48,7 @@ public:
             if (!created) return nullptr;
             s.instance = created->template GetRef<T>();
             Log::Info("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + object->GetName() +
-                      "' was created with DontDestroyOnLoad.");
+                      "' was created and kept across scene loads.");
         } else {
             s.instance = found.front()->template GetRef<T>();
             Log::Info("[Singleton] Using instance already created: " + found.front()->GetName());

@@ -190,7 +190,7 @@ SceneObject* Engine::FindObject(const std::string& nameOrPath) const {
 // Objects and components
 
 SceneObject* Engine::CreateObject(const std::string& name, Transform* parent) {
-    if (mTearingDown) {
+    if (IsRefusingNewObjects()) {
         Log::Warning(Format("Engine: object [{0}] refused, the app is quitting", name));
         return nullptr;
     }
@@ -557,6 +557,7 @@ void Engine::NotifyPause(bool paused) {
 }
 
 void Engine::RunQuitSequence() {
+    mQuitNotifying = true;
     const auto objects = mObjects;
     for (const auto& o : objects) {
         const auto components = o->mComponents;

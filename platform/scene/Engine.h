@@ -9,8 +9,8 @@
 //   Update; routines; LateUpdate; end-of-frame routines; deferred destroys; a requested scene load
 //   (every object not kept across loads is destroyed, the new scene is built, and every new
 //   object's creation callbacks run before any Start, which comes in the next frame); the quit
-//   sequence when a quit was asked (OnApplicationQuit to every live component, then teardown:
-//   no new object is accepted from then on, and every object is destroyed).
+//   sequence when a quit was asked (from here on no new object is accepted; OnApplicationQuit to
+//   every live component, then teardown: every object is destroyed).
 
 #include "platform/scene/SceneObject.h"
 
@@ -95,8 +95,11 @@ public:
     bool Step(float unscaledSeconds);
     void RequestQuit();
     bool IsQuitRequested() const { return mQuitRequested; }
-    // From the quit notifications on: no new object is accepted.
+    // From the end of the quit notifications on: every object is being destroyed. New objects are
+    // refused earlier, from the first quit notification on, so that nothing made while the app
+    // quits (a manager looked up by a quit handler) misses its notification and outlives the rest.
     bool IsTearingDown() const { return mTearingDown; }
+    bool IsRefusingNewObjects() const { return mQuitNotifying || mTearingDown; }
     void NotifyFocus(bool hasFocus);
     void NotifyPause(bool paused);
     TimeState& GetTime() { return mTime; }
@@ -198,6 +201,7 @@ private:
     uint64_t mNextId = 1;
     uint64_t mGeneration = 0;
     bool mQuitRequested = false;
+    bool mQuitNotifying = false;
     bool mTearingDown = false;
     bool mFinished = false;
 };

@@ -197,8 +197,8 @@ private:
 // ============================================================================================
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
-    // Creates an object in the active scene (or under `parent`). Answers nullptr while the engine
-    // tears down after the quit notification, or when there is no engine.
+    // Creates an object in the active scene (or under `parent`). Answers nullptr from the engine's
+    // first quit notification on, or when there is no engine.
     static SceneObject* Create(const std::string& name, Transform* parent = nullptr);
     // Deferred to the end of the frame; takes the object's children with it.
     static void Destroy(SceneObject* object);

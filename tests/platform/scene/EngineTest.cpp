@@ -198,6 +198,30 @@ TEST_F(EngineTest, QuitPauseAndFocusReachEveryLiveComponentAndTeardownRefusesNew
     EXPECT_FALSE(mEngine.Step(0.25f));
 }
 
+// A quit handler that looks something up which does not exist yet must not create it: it would miss
+// its own quit notification and be torn down half-made.
+SceneObject* gMadeDuringQuit = nullptr;
+bool gQuitHandlerRan = false;
+
+class CreatesOnQuit : public Component {
+protected:
+    void OnApplicationQuit() override {
+        gQuitHandlerRan = true;
+        gMadeDuringQuit = SceneObject::Create("made during quit");
+    }
+};
+
+TEST_F(EngineTest, NoObjectIsAcceptedFromTheFirstQuitNotificationOn) {
+    SceneObject::Create("c")->AddComponent<CreatesOnQuit>();
+    mEngine.Step(0.25f);
+    EXPECT_FALSE(mEngine.IsRefusingNewObjects());
+    mEngine.RequestQuit();
+    EXPECT_FALSE(mEngine.Step(0.25f));
+    EXPECT_TRUE(gQuitHandlerRan);
+    EXPECT_EQ(gMadeDuringQuit, nullptr);
+    EXPECT_TRUE(mEngine.IsRefusingNewObjects());
+}
+
 // --- routines ------------------------------------------------------------------------------------
 
 class Waiter : public Component {

@@ -1,0 +1,135 @@
+// kelvsports: reads its command line and settings, opens the back ends, registers the scenes and
+// runs the frame loop from the splash scene until the engine's quit sequence has run.
+//
+// Exit status: 0 after a normal quit; 2 for a bad command line, settings that cannot be used, or a
+// data folder or log file that cannot be opened (nothing is written then).
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/AppScenes.h"
+#include "app/CommandLine.h"
+#include "app/InitializationSteps.h"
+#include "core/ApplicationManager.h"
+#include "core/URIManager.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolders.h"
+#include "platform/storage/Settings.h"
+
+namespace kelv {
+namespace {
+
+constexpr int kExitBadStart = 2;
+constexpr float kFixedStepSeconds = 1.f / 60.f;
+
+std::atomic<bool> gQuitSignalled{false};
+
+extern "C" void OnQuitSignal(int) { gQuitSignalled = true; }
+
+// Reads the settings and hands the server hosts on. Answers false after logging why; nothing is
+// written either way.
+bool ApplySettings(const AppOptions& options, storage::Settings& settings) {
+    const auto sources =
+        storage::SettingsSources::Standard(options.settingsFile, KELV_GENERATED_SETTINGS_FILE);
+    const storage::SettingsLoadResult loaded =
+        storage::Settings::Load(sources, settings, storage::SettingsCheck::App);
+    if (!loaded) {
+        Log::Error(loaded.error);
+        return false;
+    }
+    std::string error;
+    if (!URIManager::SetHosts(settings.mDevelopmentHost, settings.mTestHost, settings.mProductionHost,
+                              error)) {
+        Log::Error(Format("Settings file [{0}], field [hosts]: {1}", loaded.path, error));
+        return false;
+    }
+    Log::Info(Format("Settings read from [{0}]", loaded.path));
+    return true;
+}
+
+int Run(const AppOptions& options) {
+    if (!options.logFile.empty() && !Log::AddFileSink(options.logFile)) {
+        Log::Error(Format("The log file [{0}] cannot be opened", options.logFile));
+        return kExitBadStart;
+    }
+    if (!options.dataDir.empty()) storage::DataFolders::SetPersistentDataPath(options.dataDir);
+    if (!options.resourcesDir.empty()) storage::DataFolders::SetResourcesPath(options.resourcesDir);
+
+    storage::Settings settings;
+    if (!ApplySettings(options, settings)) return kExitBadStart;
+
+    if (const storage::FileStatus data = storage::DataFolders::PreparePersistentDataPath(); !data) {
+        Log::Error(Format("The data folder cannot be used: {0}", data.error));
+        return kExitBadStart;
+    }
+
+    // Until the window back end exists every run is headless; with --headless it also runs as
+    // fast as it can instead of in real time.
+    Log::Info("The window back end is not there yet: running headless");
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    std::unique_ptr<AudioDevice> audio = AudioDevice::OpenNull();
+
+    Engine engine;
+    engine.OnSceneLoaded = [](const std::string& name) { Log::Info("Scene loaded: " + name); };
+    RegisterScenesAndTemplates(engine);
+    RegisterInitializationSteps();
+
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+
+    if (!engine.LoadSceneImmediately(ApplicationManager::GetSceneNameFromIdentifier(
+            ApplicationManager::SceneIdentifierEnum::SplashScene))) {
+        Log::Error("The splash scene is not registered");
+        return kExitBadStart;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFixedStepSeconds));
+    auto nextFrame = Clock::now();
+    bool running = true;
+    while (running) {
+        if (!engine.IsQuitRequested()) {
+            const bool timeIsUp = options.quitAfter && Time::UnscaledTimeSinceStart() >= *options.quitAfter;
+            if (timeIsUp || gQuitSignalled) {
+                Log::Info(timeIsUp ? "Quitting: the run time given with --quit-after is over"
+                                   : "Quitting: signal");
+                engine.RequestQuit();
+            }
+        }
+        running = engine.Step(kFixedStepSeconds);
+        if (audio) audio->Update(kFixedStepSeconds);
+        if (!options.headless) {
+            nextFrame += frameLength;
+            const auto now = Clock::now();
+            if (nextFrame < now) nextFrame = now;  // a stall is not made up for
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    Log::Info("Quit");
+    return 0;
+}
+
+}  // namespace
+}  // namespace kelv
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const auto options = kelv::ParseCommandLine(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "kelvsports: %s\n%s", error.c_str(), kelv::UsageText().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kelv::UsageText().c_str(), stdout);
+        return 0;
+    }
+    return kelv::Run(*options);
+}
