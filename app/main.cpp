@@ -36,7 +36,7 @@ extern "C" void OnQuitSignal(int) { gQuitSignalled = true; }
 // written either way.
 bool ApplySettings(const AppOptions& options, storage::Settings& settings) {
     const auto sources =
-        storage::SettingsSources::Standard(options.settingsFile, KELV_GENERATED_SETTINGS_FILE);
+        storage::SettingsSources::Standard(options.settingsFile, KELV_GENERATED_SETTINGS);
     const storage::SettingsLoadResult loaded =
         storage::Settings::Load(sources, settings, storage::SettingsCheck::App);
     if (!loaded) {
