@@ -14,6 +14,7 @@
 #include "app/AppScenes.h"
 #include "app/CommandLine.h"
 #include "app/InitializationSteps.h"
+#include "content/BuiltResources.h"
 #include "core/ApplicationManager.h"
 #include "core/URIManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -59,7 +60,8 @@ int Run(const AppOptions& options) {
         return kExitBadStart;
     }
     if (!options.dataDir.empty()) storage::DataFolders::SetPersistentDataPath(options.dataDir);
-    if (!options.resourcesDir.empty()) storage::DataFolders::SetResourcesPath(options.resourcesDir);
+    storage::DataFolders::SetResourcesPath(options.resourcesDir.empty() ? std::string(content::kBuiltResourcesFolder)
+                                                                          : options.resourcesDir);
 
     storage::Settings settings;
     if (!ApplySettings(options, settings)) return kExitBadStart;
