@@ -1,0 +1,42 @@
+#include "play/XMLPlaybookContainer.h"
+
+#include "play/XMLContainerLoader.h"
+#include "play/XMLContainerSources.h"
+#include "play/XMLRecordBindings.h"
+
+namespace kelv {
+
+using ErrorCode = XMLProcessingErrors::ErrorCodeEnum;
+
+ErrorCode XMLPlaybookContainer::LoadFromFile(const std::string& fileWithPath,
+                                             std::unique_ptr<XMLPlaybookContainer>& out) {
+    return xmlload::LoadFromFile(fileWithPath, out);
+}
+
+ErrorCode XMLPlaybookContainer::LoadFromEncryptedFile(const std::string& fileWithPath,
+                                                      std::unique_ptr<XMLPlaybookContainer>& out) {
+    return xmlload::LoadFromEncryptedFile(fileWithPath, &XMLContainerSources::GetLocalStorageKey, out);
+}
+
+ErrorCode XMLPlaybookContainer::LoadFromEncryptedFile(const std::string& fileWithPath,
+                                                      std::span<const uint8_t> key,
+                                                      std::unique_ptr<XMLPlaybookContainer>& out) {
+    return xmlload::LoadFromEncryptedFile(
+        fileWithPath, [key](std::array<uint8_t, 16>& k) { return xmlload::GetKeyFromSpan(key, k); }, out);
+}
+
+ErrorCode XMLPlaybookContainer::LoadFromText(std::string_view text,
+                                             std::unique_ptr<XMLPlaybookContainer>& out) {
+    return xmlload::LoadFromText(text, out);
+}
+
+ErrorCode XMLPlaybookContainer::LoadFromAssetBundle(const std::string& assetBundleName,
+                                                    std::unique_ptr<XMLPlaybookContainer>& out) {
+    return xmlload::LoadFromAssetBundle(assetBundleName, &XMLContainerSources::LoadTextResource, out);
+}
+
+void XMLPlaybookContainer::DumpException(const std::exception& ex) { xmlload::DumpException(ex); }
+
+void XMLPlaybookContainer::WriteExceptionInfo(const std::exception& ex) { xmlload::WriteExceptionInfo(ex); }
+
+}  // namespace kelv
