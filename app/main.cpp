@@ -74,8 +74,10 @@ int Run(const AppOptions& options) {
     // Until the window back end exists every run is headless; with --headless it also runs as
     // fast as it can instead of in real time.
     Log::Info("The window back end is not there yet: running headless");
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    std::unique_ptr<AudioDevice> audio = AudioDevice::OpenNull();
+    // Headless runs use the null sound device; otherwise OpenAL Soft, falling back to the null
+    // device (with one log line) when no sound device opens.
+    std::unique_ptr<AudioDevice> audio =
+        options.headless ? AudioDevice::OpenNull() : AudioDevice::Open(AudioBackendKind::OpenAl);
 
     Engine engine;
     engine.OnSceneLoaded = [](const std::string& name) { Log::Info("Scene loaded: " + name); };
@@ -106,7 +108,7 @@ int Run(const AppOptions& options) {
             }
         }
         running = engine.Step(kFixedStepSeconds);
-        if (audio) audio->Update(kFixedStepSeconds);
+        if (audio) audio->Update(Time::UnscaledDeltaTime());
         if (!options.headless) {
             nextFrame += frameLength;
             const auto now = Clock::now();
