@@ -4,6 +4,8 @@
 // Exit status: 0 after a normal quit; 2 for a bad command line, settings that cannot be used, or a
 // data folder or log file that cannot be opened (nothing is written then).
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,13 +17,19 @@
 #include "app/CommandLine.h"
 #include "app/InitializationSteps.h"
 #include "content/BuiltResources.h"
+#include "core/AppEnvironment.h"
 #include "core/ApplicationManager.h"
+#include "core/AssetBundleManager.h"
+#include "core/EncryptionKeyManager.h"
+#include "core/StorageManager.h"
 #include "core/URIManager.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolders.h"
 #include "platform/storage/Settings.h"
+#include "play/XMLContainerSources.h"
 
 namespace kelv {
 namespace {
@@ -54,6 +62,26 @@ bool ApplySettings(const AppOptions& options, storage::Settings& settings) {
     return true;
 }
 
+// Hands the managers what they reach through seams rather than through each other: the settings
+// (keys and the local-file password), the registry's view of the content bundles, and the key that
+// encrypted documents are read with.
+void WireManagers(const storage::Settings& settings) {
+    AppEnvironment::SetSettings(settings);
+    StorageManager::SetContentLookup(AssetBundleManager::CreateStorageContentLookup());
+    XMLContainerSources::SetLocalStorageKeySource([](std::array<uint8_t, 16>& key) {
+        EncryptionKeyManager* keys = EncryptionKeyManager::Instance();
+        const EncryptionKey* found = nullptr;
+        if (!keys || keys->GetKey(EncryptionKeyManager::GetDefaultLocalStorageResident128BitKeyID(), found) !=
+                         EncryptionKeyManager::ErrorEnum::None) {
+            return false;
+        }
+        const auto* bytes = found ? found->GetKey() : nullptr;
+        if (!bytes || bytes->size() != key.size()) return false;
+        std::copy(bytes->begin(), bytes->end(), key.begin());
+        return true;
+    });
+}
+
 int Run(const AppOptions& options) {
     if (!options.logFile.empty() && !Log::AddFileSink(options.logFile)) {
         Log::Error(Format("The log file [{0}] cannot be opened", options.logFile));
@@ -65,6 +93,7 @@ int Run(const AppOptions& options) {
 
     storage::Settings settings;
     if (!ApplySettings(options, settings)) return kExitBadStart;
+    WireManagers(settings);
 
     if (const storage::FileStatus data = storage::DataFolders::PreparePersistentDataPath(); !data) {
         Log::Error(Format("The data folder cannot be used: {0}", data.error));
@@ -107,6 +136,7 @@ int Run(const AppOptions& options) {
                 engine.RequestQuit();
             }
         }
+        Input::BeginFrame();
         running = engine.Step(kFixedStepSeconds);
         if (audio) audio->Update(Time::UnscaledDeltaTime());
         if (!options.headless) {

@@ -3,7 +3,15 @@
 #include <exception>
 
 #include "core/ApplicationManager.h"
+#include "core/ApplicationPreferences.h"
+#include "core/AssetBundleManager.h"
+#include "core/AudioManager.h"
+#include "core/EncryptionKeyManager.h"
 #include "core/EventManager.h"
+#include "core/SoundManager.h"
+#include "core/SpriteManager.h"
+#include "core/StateManagerIO.h"
+#include "core/StorageManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -24,21 +32,21 @@ struct StartupPosition {
 const std::array<StartupPosition, ApplicationInitialization::StepCount>& StartupTable() {
     static const std::array<StartupPosition, ApplicationInitialization::StepCount> table{{
         {StepName::ApplicationManager, MakeStep<ApplicationManagerInitializationStep>, "Hello..."},
-        {StepName::StateManagerIO, nullptr, "Welcome Back."},
+        {StepName::StateManagerIO, MakeStep<StateManagerIOInitializationStep>, "Welcome Back."},
         {StepName::ActionManager, nullptr, "Accessing Your Files."},
-        {StepName::ApplicationPreferences, nullptr, "Getting Team Data."},
-        {StepName::AssetBundleManager, nullptr, "Team Data... OK. "},
-        {StepName::AudioManager, nullptr, "Personalizing Files..."},
+        {StepName::ApplicationPreferences, MakeStep<ApplicationPreferencesInitializationStep>, "Getting Team Data."},
+        {StepName::AssetBundleManager, MakeStep<AssetBundleManagerInitializationStep>, "Team Data... OK. "},
+        {StepName::AudioManager, MakeStep<AudioManagerInitializationStep>, "Personalizing Files..."},
         {StepName::CommunicationManager, nullptr, "Personalized... OK."},
-        {StepName::EncryptionKeyManager, nullptr, "Getting Announcements..."},
+        {StepName::EncryptionKeyManager, MakeStep<EncryptionKeyManagerInitializationStep>, "Getting Announcements..."},
         {StepName::EventManager, MakeStep<EventManagerInitializationStep>, "Announcements... OK."},
         {StepName::DownloadManager, nullptr, "Practice Plan... OK."},
         {StepName::GameManager, nullptr, "Getting 3D Skills..."},
         {StepName::MediaManager, nullptr, "Getting 3D Drills..."},
         {StepName::MediaIconManager, nullptr, "3D Drills... OK."},
-        {StepName::SoundManager, nullptr, "Getting Videos."},
-        {StepName::SpriteManager, nullptr, "Videos... OK."},
-        {StepName::StorageManager, nullptr, "Staying Hydrated."},
+        {StepName::SoundManager, MakeStep<SoundManagerInitializationStep>, "Getting Videos."},
+        {StepName::SpriteManager, MakeStep<SpriteManagerInitializationStep>, "Videos... OK."},
+        {StepName::StorageManager, MakeStep<StorageManagerInitializationStep>, "Staying Hydrated."},
         {StepName::UserState, nullptr, "Having Fun!"},
         {StepName::WorkflowManager, nullptr, "Ready. OK."},
     }};
