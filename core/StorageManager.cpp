@@ -100,6 +100,22 @@ void StorageManager::Start() {
     if constexpr (GoLiveAndDebuggingConstants::RemoveFBXFilesFromLocalStorage)
         RemoveFBXFilesFromLocalStorage();
     ValidateStoredFiles();
+    // A first run has no registry file yet: write it now, during start-up, so that the one-time key
+    // derivation of the encrypted file does not stall a frame of the first download.
+    if (!storage::Files::Exists(BuildFileNameStringWithFeatures().mPath)) SaveStoredAssetDescriptions();
+}
+
+void StorageManager::LateUpdate() {
+    if (mRegistrySavePending) SaveStoredAssetDescriptions();
+}
+
+void StorageManager::OnApplicationQuit() {
+    if (mRegistrySavePending) SaveStoredAssetDescriptions();
+    Singleton<StorageManager>::OnApplicationQuit();
+}
+
+void StorageManager::OnDestroy() {
+    if (mRegistrySavePending) SaveStoredAssetDescriptions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,7 +240,7 @@ void StorageManager::SaveAndRegisterAsFile(StoredAsset* assetDescription, std::s
                 entry.SetAvailable(true);
             }
         }
-        SaveStoredAssetDescriptions();
+        RequestRegistrySave();
     } catch (const std::exception& e) {
         Log::Error(Format("StorageManager.SaveAndRegisterAsFile.2: Error saving file [{0}]", e.what()));
     }
@@ -370,6 +386,7 @@ std::vector<size_t> StorageManager::EntriesToSave() const {
 
 void StorageManager::SaveStoredAssetDescriptions() {
     std::lock_guard lock(mLock);
+    mRegistrySavePending = false;
     const RegistryFile file = BuildFileNameStringWithFeatures();
     storage::SaveFileWriter writer(file.mOptions);
     const std::vector<size_t> kept = EntriesToSave();

@@ -221,9 +221,18 @@ public:
     // Replaces the file with one line per entry.
     static void SaveResourceList(const std::string& fileName, const std::vector<std::string>* resourceList);
 
+    // Downloads ask for a registry save here instead of saving at once: the file is written at
+    // most once a frame (in LateUpdate), and at quit, so many files stored in one frame cost one
+    // registry write. A stored file's bytes are always on disk before the save that records it.
+    void RequestRegistrySave() { mRegistrySavePending = true; }
+    bool IsRegistrySavePending() const { return mRegistrySavePending; }
+
 protected:
     // Builds the built-in lists, loads and validates the registry, and removes model files.
     void Start() override;
+    void LateUpdate() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
 
 private:
     static bool IsRegistrable(const StoredAsset* asset, UpdateScopeEnum updateScope);
@@ -236,6 +245,7 @@ private:
     std::vector<StoredAsset> mStoredAssets;
     mutable std::recursive_mutex mLock;  // the registry's lock: held around every use of the entries
     bool mResourceAssetListIsBuilt = false;
+    bool mRegistrySavePending = false;
     std::vector<std::string> mResourceAudioList;
     std::vector<std::string> mResourcePlaybookModelList;
     std::vector<std::string> mResourcePlaybookList;

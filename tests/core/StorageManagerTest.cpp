@@ -105,6 +105,13 @@ protected:
         w.WriteInt64(10);
         w.WriteText("1");
     }
+    // Stores a download as the download queue does; the registry write that the manager does at
+    // the end of the frame is done here at once.
+    void Store(StoredAsset* asset, std::span<const uint8_t> data) {
+        mStorage->SaveAndRegisterAsFile(asset, data);
+        if (mStorage->IsRegistrySavePending()) mStorage->SaveStoredAssetDescriptions();
+    }
+    void Store(StoredAsset* asset, const Bytes& data) { Store(asset, std::span<const uint8_t>(data)); }
     Bytes ReadBytes(const std::string& path) const {
         Bytes bytes;
         storage::Files::ReadAll(path, bytes);
@@ -343,11 +350,11 @@ TEST_F(StorageManagerTest, LookUpsHandOutCopiesThatNeverChangeTheRegistry) {
 TEST_F(StorageManagerTest, PicturesAndAudioAreWrittenAsTheyCameEverythingElseEncrypted) {
     const Bytes data = {'P', 'N', 'G', 1, 2, 3, 4, 5};
     StoredAsset image = Asset("10", Format_::Image, "photo.png");
-    mStorage->SaveAndRegisterAsFile(&image, data);
+    Store(&image, data);
     EXPECT_EQ(ReadBytes(mEnvironment.DataFile("10.png")), data);
 
     StoredAsset playbook = Asset("11", Format_::Playbook, "drill.3px");
-    mStorage->SaveAndRegisterAsFile(&playbook, data);
+    Store(&playbook, data);
     const Bytes written = ReadBytes(mEnvironment.DataFile("11.3px"));
     EXPECT_EQ(written.size(), 16u);
     const EncryptionKey* key = nullptr;
@@ -370,7 +377,7 @@ TEST_F(StorageManagerTest, PicturesAndAudioAreWrittenAsTheyCameEverythingElseEnc
 TEST_F(StorageManagerTest, AnUnknownFormatIsTakenFromTheFileNamesExtension) {
     StoredAsset technique = Asset("12", Format_::Unknown, "x.3FB");
     technique.SetLocalFileName("12.3fb");
-    mStorage->SaveAndRegisterAsFile(&technique, Bytes{1, 2, 3});
+    Store(&technique, Bytes{1, 2, 3});
     EXPECT_EQ(technique.GetFileFormat(), Format_::Technique);
     EXPECT_EQ(technique.GetLocalStorageContainer(), Container::AssetBundle);
     // Written as a file of its own, so that is what the registry records.
@@ -379,7 +386,7 @@ TEST_F(StorageManagerTest, AnUnknownFormatIsTakenFromTheFileNamesExtension) {
 
 TEST_F(StorageManagerTest, AFailedWriteRegistersNothingNewAndKeepsTheOldVersion) {
     StoredAsset old = Asset("20", Format_::Playbook, "drill.3px", "20230101000000");
-    mStorage->SaveAndRegisterAsFile(&old, Bytes{1, 2, 3});
+    Store(&old, Bytes{1, 2, 3});
     ASSERT_TRUE(mStorage->GetAssetFromID("20")->GetAvailable());
     const Bytes registryBefore = ReadBytes(RegistryPath());
 
@@ -387,7 +394,7 @@ TEST_F(StorageManagerTest, AFailedWriteRegistersNothingNewAndKeepsTheOldVersion)
     storage::Files::Remove(mEnvironment.DataFile("20.3px"));
     std::filesystem::create_directory(mEnvironment.DataFile("20.3px"));
     StoredAsset newer = Asset("20", Format_::Playbook, "drill.3px", "20240101000000");
-    mStorage->SaveAndRegisterAsFile(&newer, Bytes{4, 5, 6});
+    Store(&newer, Bytes{4, 5, 6});
 
     const auto entry = mStorage->GetAssetFromID("20");
     ASSERT_TRUE(entry);
@@ -399,16 +406,16 @@ TEST_F(StorageManagerTest, AFailedWriteRegistersNothingNewAndKeepsTheOldVersion)
 
     StoredAsset fresh = Asset("21", Format_::Playbook, "drill.3px");
     fresh.SetLocalFileName("");
-    mStorage->SaveAndRegisterAsFile(&fresh, Bytes{1});
+    Store(&fresh, Bytes{1});
     EXPECT_FALSE(mStorage->HasStoredAsset("21"));
 }
 
 TEST_F(StorageManagerTest, IncompleteDownloadsAreIgnored) {
     StoredAsset a = Asset("30", Format_::Image, "p.png");
-    mStorage->SaveAndRegisterAsFile(&a, Bytes{});
-    mStorage->SaveAndRegisterAsFile(nullptr, Bytes{1});
+    Store(&a, Bytes{});
+    Store(nullptr, Bytes{1});
     a.SetAssetName("");
-    mStorage->SaveAndRegisterAsFile(&a, Bytes{1});
+    Store(&a, Bytes{1});
     EXPECT_EQ(mStorage->GetNumStoredAssets(), 0);
     EXPECT_FALSE(storage::Files::Exists(mEnvironment.DataFile("30.png")));
 }
@@ -527,8 +534,8 @@ TEST_F(StorageManagerTest, AnUnregisteredBuiltInResourceIsRegisteredAndSaved) {
 TEST_F(StorageManagerTest, ClearingDeletesOnlyTheAppsOwnDownloads) {
     StoredAsset playbook = Asset("70", Format_::Playbook, "drill.3px");
     StoredAsset image = Asset("71", Format_::Image, "photo.png");
-    mStorage->SaveAndRegisterAsFile(&playbook, Bytes{1, 2});
-    mStorage->SaveAndRegisterAsFile(&image, Bytes{3, 4});
+    Store(&playbook, Bytes{1, 2});
+    Store(&image, Bytes{3, 4});
     WriteFile(mEnvironment.DataFile("70.mp3"), "an orphan of a registered asset");
     WriteFile(mEnvironment.DataFile("song.mp3"), "the user's own");
     WriteFile(mEnvironment.DataFile("mixtape.unk"), "the user's own");
@@ -549,8 +556,8 @@ TEST_F(StorageManagerTest, ClearingDeletesOnlyTheAppsOwnDownloads) {
 TEST_F(StorageManagerTest, ClearingWithReservationsSparesTheReservedFiles) {
     StoredAsset used = Asset("80", Format_::Playbook, "drill.3px");
     StoredAsset other = Asset("81", Format_::Playbook, "other.3px");
-    mStorage->SaveAndRegisterAsFile(&used, Bytes{1});
-    mStorage->SaveAndRegisterAsFile(&other, Bytes{2});
+    Store(&used, Bytes{1});
+    Store(&other, Bytes{2});
     const std::vector<std::string> ids = {"80"};
     mStorage->ReserveAssets(&ids);
     mStorage->ClearAllDownloadedAssets(false);
@@ -561,7 +568,7 @@ TEST_F(StorageManagerTest, ClearingWithReservationsSparesTheReservedFiles) {
 
 TEST_F(StorageManagerTest, ResetEmptiesTheRegistryAndDeletesItsFile) {
     StoredAsset a = Asset("90", Format_::Playbook, "drill.3px");
-    mStorage->SaveAndRegisterAsFile(&a, Bytes{1});
+    Store(&a, Bytes{1});
     ASSERT_TRUE(storage::Files::Exists(RegistryPath()));
     EXPECT_FALSE(mStorage->ResetStorageManager());
     EXPECT_EQ(mStorage->GetNumStoredAssets(), 0);
@@ -573,8 +580,8 @@ TEST_F(StorageManagerTest, ResetEmptiesTheRegistryAndDeletesItsFile) {
 TEST_F(StorageManagerTest, StartingRemovesOnlyRegisteredModelFilesAndValidatesTheRest) {
     StoredAsset model = Asset("100", Format_::PlaybookModel, "Cone.fbx");
     StoredAsset playbook = Asset("101", Format_::Playbook, "drill.3px");
-    mStorage->SaveAndRegisterAsFile(&model, Bytes{1});
-    mStorage->SaveAndRegisterAsFile(&playbook, Bytes{2});
+    Store(&model, Bytes{1});
+    Store(&playbook, Bytes{2});
     WriteFile(mEnvironment.DataFile("100.FBX"), "older download");
     WriteFile(mEnvironment.DataFile("house.fbx"), "the user's own");
 
@@ -606,6 +613,37 @@ TEST_F(StorageManagerTest, TheStartUpStepFollowsThePattern) {
     EXPECT_EQ(step.GetStartupMessage(), "StorageManagerInitializationStep");
     EXPECT_TRUE(step.Initialize());
     EXPECT_EQ(step.GetSuccessMessage(), "StorageManager initialized");
+}
+
+}  // namespace
+}  // namespace kelv
+
+namespace kelv {
+namespace {
+
+TEST(StorageManagerFrames, DownloadsStoredInOneFrameCostOneRegistryWriteAtTheEndOfThatFrame) {
+    PersistenceEnvironment environment;
+    Engine engine;
+    StorageManager::SetContentLookup(std::make_shared<FakeContentLookup>());
+    StorageManager* storage = StorageManager::Instance();
+    ASSERT_NE(storage, nullptr);
+    engine.Step(0.125f);  // Start: a first run writes the empty registry during start-up
+    const std::string registry = environment.DataFile("QLMSAState.qzv");
+    ASSERT_TRUE(storage::Files::Exists(registry));
+
+    StoredAsset a = Asset("200", Format_::Playbook, "a.3px");
+    StoredAsset b = Asset("201", Format_::Image, "b.png");
+    storage->SaveAndRegisterAsFile(&a, Bytes{1, 2});
+    storage->SaveAndRegisterAsFile(&b, Bytes{3, 4});
+    EXPECT_TRUE(storage->IsRegistrySavePending());
+    EXPECT_TRUE(storage::Files::Exists(environment.DataFile("200.3px")));  // bytes first
+    engine.Step(0.125f);
+    EXPECT_FALSE(storage->IsRegistrySavePending());
+
+    storage->LoadStoredAssetDescriptions();  // what the next start would read
+    EXPECT_TRUE(storage->GetAssetFromID("200"));
+    EXPECT_TRUE(storage->GetAssetFromID("201"));
+    StorageManager::SetContentLookup(nullptr);
 }
 
 }  // namespace
