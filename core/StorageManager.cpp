@@ -106,7 +106,9 @@ void StorageManager::Start() {
 }
 
 void StorageManager::LateUpdate() {
-    if (mRegistrySavePending) SaveStoredAssetDescriptions();
+    if (mRegistrySavePending && Time::UnscaledTimeSinceStart() - mLastRegistrySaveTime >= kRegistrySaveIntervalSeconds) {
+        SaveStoredAssetDescriptions();
+    }
 }
 
 void StorageManager::OnApplicationQuit() {
@@ -387,6 +389,7 @@ std::vector<size_t> StorageManager::EntriesToSave() const {
 void StorageManager::SaveStoredAssetDescriptions() {
     std::lock_guard lock(mLock);
     mRegistrySavePending = false;
+    mLastRegistrySaveTime = Time::UnscaledTimeSinceStart();
     const RegistryFile file = BuildFileNameStringWithFeatures();
     storage::SaveFileWriter writer(file.mOptions);
     const std::vector<size_t> kept = EntriesToSave();

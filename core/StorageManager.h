@@ -221,9 +221,10 @@ public:
     // Replaces the file with one line per entry.
     static void SaveResourceList(const std::string& fileName, const std::vector<std::string>* resourceList);
 
-    // Downloads ask for a registry save here instead of saving at once: the file is written at
-    // most once a frame (in LateUpdate), and at quit, so many files stored in one frame cost one
-    // registry write. A stored file's bytes are always on disk before the save that records it.
+    // Downloads ask for a registry save here instead of saving at once: the file is written in
+    // LateUpdate at most every kRegistrySaveIntervalSeconds, and at quit, so a burst of downloads
+    // costs a few registry writes instead of one per file (each is two fsyncs on the main thread).
+    // A stored file's bytes are always on disk before the save that records it.
     void RequestRegistrySave() { mRegistrySavePending = true; }
     bool IsRegistrySavePending() const { return mRegistrySavePending; }
 
@@ -246,6 +247,8 @@ private:
     mutable std::recursive_mutex mLock;  // the registry's lock: held around every use of the entries
     bool mResourceAssetListIsBuilt = false;
     bool mRegistrySavePending = false;
+    double mLastRegistrySaveTime = -1e9;  // unscaled seconds
+    static constexpr double kRegistrySaveIntervalSeconds = 0.5;
     std::vector<std::string> mResourceAudioList;
     std::vector<std::string> mResourcePlaybookModelList;
     std::vector<std::string> mResourcePlaybookList;

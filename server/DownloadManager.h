@@ -294,7 +294,7 @@ private:
         DownloadRequestPtr mRequest;
         std::string mBytes;
     };
-    static constexpr std::chrono::microseconds kStoreBudgetPerFrame{2000};
+    static constexpr std::chrono::microseconds kStoreBudgetPerFrame{1000};
 
     std::deque<FetchedFile> mFetchedFiles;
     RequestList mRequestsToAddQueue;

@@ -621,7 +621,7 @@ TEST_F(StorageManagerTest, TheStartUpStepFollowsThePattern) {
 namespace kelv {
 namespace {
 
-TEST(StorageManagerFrames, DownloadsStoredInOneFrameCostOneRegistryWriteAtTheEndOfThatFrame) {
+TEST(StorageManagerFrames, DownloadsAreRecordedByOneRegistryWriteAfterTheirBytesAreOnDisk) {
     PersistenceEnvironment environment;
     Engine engine;
     StorageManager::SetContentLookup(std::make_shared<FakeContentLookup>());
@@ -637,7 +637,9 @@ TEST(StorageManagerFrames, DownloadsStoredInOneFrameCostOneRegistryWriteAtTheEnd
     storage->SaveAndRegisterAsFile(&b, Bytes{3, 4});
     EXPECT_TRUE(storage->IsRegistrySavePending());
     EXPECT_TRUE(storage::Files::Exists(environment.DataFile("200.3px")));  // bytes first
-    engine.Step(0.125f);
+    engine.Step(0.125f);  // within half a second of the last write: still waiting
+    EXPECT_TRUE(storage->IsRegistrySavePending());
+    for (int i = 0; i < 3; ++i) engine.Step(0.125f);
     EXPECT_FALSE(storage->IsRegistrySavePending());
 
     storage->LoadStoredAssetDescriptions();  // what the next start would read
