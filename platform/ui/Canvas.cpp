@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -11,21 +12,6 @@
 namespace kelv {
 
 namespace {
-
-constexpr Vector2 kDefaultScreenSize{1280.f, 720.f};
-
-struct ScreenState {
-    uint64_t generation = 0;
-    Vector2 size = kDefaultScreenSize;
-};
-
-ScreenState& Screen() {
-    static ScreenState state;
-    const Engine* engine = Engine::Current();
-    const uint64_t generation = engine ? engine->GetGeneration() : 0;
-    if (generation != state.generation) state = ScreenState{generation, kDefaultScreenSize};
-    return state;
-}
 
 void CollectIn(const SceneObject& object, std::vector<Graphic*>& out) {
     if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
@@ -49,11 +35,14 @@ void LayOut(const SceneObject& object) {
 
 }  // namespace
 
-Vector2 Canvas::GetScreenSize() { return Screen().size; }
+// One window size for the interface and the cameras: the render layer's Screen holds it.
+Vector2 Canvas::GetScreenSize() {
+    return Vector2(static_cast<float>(Screen::GetWidth()), static_cast<float>(Screen::GetHeight()));
+}
 
 void Canvas::SetScreenSize(const Vector2& size) {
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.f || size.y < 0.f) return;
-    Screen().size = size;
+    Screen::SetSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
 }
 
 bool Canvas::IsRootCanvas() const {
