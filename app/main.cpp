@@ -15,6 +15,7 @@
 
 #include "app/AppScenes.h"
 #include "app/CommandLine.h"
+#include "app/Desktop.h"
 #include "app/InitializationSteps.h"
 #include "content/BuiltResources.h"
 #include "core/AppEnvironment.h"
@@ -100,9 +101,9 @@ int Run(const AppOptions& options) {
         return kExitBadStart;
     }
 
-    // Until the window back end exists every run is headless; with --headless it also runs as
-    // fast as it can instead of in real time.
-    Log::Info("The window back end is not there yet: running headless");
+    // [desktop] The window, unless --headless or no display opens (then the run is headless, and
+    // the log says why). --headless also runs as fast as it can instead of in real time.
+    std::unique_ptr<DesktopWindow> window = OpenDesktopWindow(options);
     // Headless runs use the null sound device; otherwise OpenAL Soft, falling back to the null
     // device (with one log line) when no sound device opens.
     std::unique_ptr<AudioDevice> audio =
@@ -136,9 +137,11 @@ int Run(const AppOptions& options) {
                 engine.RequestQuit();
             }
         }
+        if (window) PumpDesktopWindow(*window, engine);  // [desktop]
         Input::BeginFrame();
         running = engine.Step(kFixedStepSeconds);
         if (audio) audio->Update(Time::UnscaledDeltaTime());
+        if (window && running) DrawDesktopWindow(*window);  // [desktop]
         if (!options.headless) {
             nextFrame += frameLength;
             const auto now = Clock::now();

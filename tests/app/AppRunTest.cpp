@@ -96,7 +96,7 @@ TEST_F(AppRunTest, AHeadlessRunShowsTheSplashLoadsTheMainSceneAndQuitsCleanly) {
     ASSERT_TRUE(Files::ReadText(mTemp / "app.log", log));
     EXPECT_EQ(Count(log, "Scene loaded: SplashScene"), 1u) << log;
     EXPECT_EQ(Count(log, "Scene loaded: MainScene"), 1u) << log;
-    EXPECT_EQ(Count(log, "The window back end is not there yet"), 1u);
+    EXPECT_EQ(Count(log, "Running headless (--headless)"), 1u);
     EXPECT_LT(log.find("Scene loaded: MainScene"),
               log.find("Quitting: the run time given with --quit-after is over"));
     EXPECT_EQ(log.find(mSettings.mLocalFilePassword), std::string::npos);
