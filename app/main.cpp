@@ -30,6 +30,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolders.h"
 #include "platform/storage/Settings.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
 #include "play/XMLContainerSources.h"
 
 namespace kelv {
@@ -68,6 +70,7 @@ bool ApplySettings(const AppOptions& options, storage::Settings& settings) {
 // encrypted documents are read with.
 void WireManagers(const storage::Settings& settings) {
     AppEnvironment::SetSettings(settings);
+    WebView::SetMessageScheme(settings.mWebMessageScheme);
     StorageManager::SetContentLookup(AssetBundleManager::CreateStorageContentLookup());
     XMLContainerSources::SetLocalStorageKeySource([](std::array<uint8_t, 16>& key) {
         EncryptionKeyManager* keys = EncryptionKeyManager::Instance();
@@ -139,6 +142,8 @@ int Run(const AppOptions& options) {
         }
         if (window) PumpDesktopWindow(*window, engine);  // [desktop]
         Input::BeginFrame();
+        // Cookie changes run through the web engine even while no view is alive.
+        WebEngine::Current()->PumpOncePerFrame(engine.GetGeneration(), Time::FrameCount());
         running = engine.Step(kFixedStepSeconds);
         if (audio) audio->Update(Time::UnscaledDeltaTime());
         if (window && running) DrawDesktopWindow(*window);  // [desktop]
