@@ -1,5 +1,21 @@
 #include "server/WorkflowManager.h"
 
+#include "server/NetworkAssetInfoWorkflow.h"
+#include "server/NetworkExternalLoginWorkflow.h"
+#include "server/NetworkImageWorkflow.h"
+#include "server/NetworkLoginWorkflow.h"
+#include "server/NetworkPlaybookModelWorkflow.h"
+#include "server/NetworkPlaybookWorkflow.h"
+#include "server/NetworkSessionValidationWorkflow.h"
+#include "server/NetworkTechniqueWorkflow.h"
+#include "server/NetworkUserProfileWorkflow.h"
+#include "server/OfflineImageWorkflow.h"
+#include "server/OfflineLoginWorkflow.h"
+#include "server/OfflinePlaybookModelWorkflow.h"
+#include "server/OfflinePlaybookWorkflow.h"
+#include "server/OfflineTechniqueWorkflow.h"
+#include "server/OfflineUserProfileWorkflow.h"
+
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -21,7 +37,24 @@ using TemplateFactory = WorkflowManager::TemplateFactory;
 // A type without a row is not registered, and creating it gives WorkflowNotRegistered.
 // ---------------------------------------------------------------------------------------------
 const std::map<SequenceType, TemplateFactory>& ClassFactories() {
-    static const std::map<SequenceType, TemplateFactory> factories{};
+    static const std::map<SequenceType, TemplateFactory> factories{
+        {SequenceType::NetworkAssetInfo, &NetworkAssetInfoWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkDisplayImage, &NetworkImageWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkDisplayPlaybook, &NetworkPlaybookWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkDisplayTechnique, &NetworkTechniqueWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkExternalLogin, &NetworkExternalLoginWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkLogin, &NetworkLoginWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkPlaybookModel, &NetworkPlaybookModelWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkSessionValidataion,
+         &NetworkSessionValidationWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::NetworkUserProfile, &NetworkUserProfileWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflineDisplayImage, &OfflineImageWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflineDisplayPlaybook, &OfflinePlaybookWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflineDisplayTechnique, &OfflineTechniqueWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflineLogin, &OfflineLoginWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflinePlaybookModel, &OfflinePlaybookModelWorkflow::CreateWorkflowRegistrationInstance},
+        {SequenceType::OfflineUserProfile, &OfflineUserProfileWorkflow::CreateWorkflowRegistrationInstance},
+    };
     return factories;
 }
 

@@ -276,7 +276,7 @@ TEST_F(WorkflowTest, TheStartUpStepRegistersEveryClassOnceInItsOrder) {
 
     WorkflowManager::RegisterAllWorkflows();  // a second time registers nothing
     EXPECT_EQ(built.size(), 3u);
-    EXPECT_EQ(mManager->GetNumRegisteredWorkflows(), 3u);
+    EXPECT_EQ(mManager->GetNumRegisteredWorkflows(), WorkflowManager::GetRegistrationOrder().size());
     EXPECT_NE(Create(Type::NetworkUserProfile), nullptr);
 }
 

@@ -1,0 +1,107 @@
+#include "server/NetworkSessionValidationWorkflow.h"
+
+#include "server/UserState.h"
+#include "server/WorkflowSupport.h"
+
+namespace kelv {
+
+WorkflowSequence::SequenceError NetworkSessionValidationWorkflow::Start() {
+    WorkflowStarted();
+    if (mAuthenticationToken.empty()) {
+        mFinalState = FinalStateEnum::WorkflowIncomplete;
+        mCurrentStep = Steps::RequestEnd;
+        return SequenceError::IncompleteConfiguration;
+    }
+    mCurrentStep = Steps::RetrieveUserMe;
+    return SequenceError::None;
+}
+
+void NetworkSessionValidationWorkflow::UpdateInMainThreadOnly() {
+    if (IsWorkflowCompleted()) return;
+    switch (mCurrentStep) {
+        case Steps::RetrieveUserMe: {
+            mCurrentStep = Steps::RetrievingUserMe;
+            CommunicationManager* comms = CommunicationManager::Instance();
+            if (!comms ||
+                !comms->SendUserMeRequest(mAuthenticationToken,
+                                          BindWeak(&NetworkSessionValidationWorkflow::OnUserMeReply))) {
+                mCurrentStep = Steps::RequestEnd;
+            }
+            break;
+        }
+        case Steps::RetrieveConfiguration: {
+            mCurrentStep = Steps::RetrievingConfiguration;
+            CommunicationManager* comms = CommunicationManager::Instance();
+            UserState* user = UserState::Instance();
+            const std::string configurationID =
+                user ? user->GetCurrentSession()->GetAuthenticationPackage().mConfigurationID : std::string();
+            // A refused request ends the run as it stands.
+            if (!comms ||
+                !comms->SendConfigurationRequestUsingUserState(
+                    configurationID, BindWeak(&NetworkSessionValidationWorkflow::OnConfigurationReply))) {
+                mCurrentStep = Steps::RequestEnd;
+            }
+            break;
+        }
+        case Steps::RequestEnd:
+            mCurrentStep = Steps::End;
+            break;
+        case Steps::End:
+            EndOfWorkflow();
+            break;
+        default:
+            break;
+    }
+}
+
+void NetworkSessionValidationWorkflow::OnUserMeReply(CommunicationStatus status, const std::string&, bool,
+                                                     const std::string&, const CP::UserMeResponse& response,
+                                                     const UserData&) {
+    WorkflowSupport::LogProcessedCommunication(response);
+    UserState* user = UserState::Instance();
+    if (status == CommunicationStatus::InvalidLogin || status == CommunicationStatus::NotLoggedIn) {
+        mUserMeFinalState = ErrorsEnum::InvalidAuthenticationToken;
+    } else if (status != CommunicationStatus::Success || !user) {
+        mUserMeFinalState = ErrorsEnum::CommunicationError;
+    } else {
+        const UserState::SessionPtr current = user->GetCurrentSession();
+        const CP::AuthenticationPackage authentication = CommunicationPackagesDTO::UserMeToAuthentication(
+            &response.mResponse, current->GetAuthenticationToken());
+        current->SetAuthenticationPackage(&authentication);
+        mUserLanguageHasChanged = user->GetSavedSession()->GetAuthenticationPackage().mLanguageCode !=
+                                  current->GetAuthenticationPackage().mLanguageCode;
+        mUserMeFinalState = ErrorsEnum::UserMeSuccessful;
+        mCurrentStep = Steps::RetrieveConfiguration;
+        return;
+    }
+    mFinalState = FinalStateEnum::UnableToCompleteWorkflow;
+    mCurrentStep = Steps::RequestEnd;
+}
+
+void NetworkSessionValidationWorkflow::OnConfigurationReply(CommunicationStatus status, const std::string&,
+                                                            bool, const std::string&,
+                                                            const CP::ConfigurationResponse& response,
+                                                            const UserData&) {
+    WorkflowSupport::LogProcessedCommunication(response);
+    mFinalState = FinalStateEnum::SuccessfulEndOfWorkflow;
+    switch (status) {
+        case CommunicationStatus::Success:
+            if (UserState* user = UserState::Instance()) {
+                user->GetCurrentSession()->SetConfigurationPackage(&response.mResponse);
+                mConfigurationFinalState = ErrorsEnum::SuccessfullyRetrievedConfiguration;
+            } else {
+                mConfigurationFinalState = ErrorsEnum::IncompleteConfiguration;
+            }
+            break;
+        case CommunicationStatus::MissingExpectedUserData:
+        case CommunicationStatus::ResourceNotFound:
+            mConfigurationFinalState = ErrorsEnum::UnableToRetrieveConfiguration;
+            break;
+        default:
+            mConfigurationFinalState = ErrorsEnum::CommunicationError;
+            break;
+    }
+    mCurrentStep = Steps::RequestEnd;
+}
+
+}  // namespace kelv
