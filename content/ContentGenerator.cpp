@@ -1,10 +1,12 @@
 // kelv-content-gen: writes the built-in resources at build time.
 //
 //   kelv-content-gen --resources DIR --models DIR --model-names FILE
+//                    [--techniques DIR --technique-names FILE]
 //
 // Into the resources folder: the button sounds, the media icons and the spinner frames. Into the
-// models folder: one placeholder model per name of the list, which the packer then turns into the
-// encrypted model collection bundle.
+// models folder: one GLB model per name of the list, which the packer then turns into the
+// encrypted model collection bundle. Into the techniques folder: one folder per technique bundle
+// holding the technique's model, which the packer turns into its encrypted container.
 
 #include <cstdio>
 #include <set>
@@ -60,7 +62,7 @@ bool ReadNames(const std::string& path, std::vector<std::string>& names, std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string resources, models, modelNames;
+    std::string resources, models, modelNames, techniques, techniqueNames;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--resources")
@@ -69,11 +71,17 @@ int main(int argc, char** argv) {
             models = argv[i + 1];
         else if (option == "--model-names")
             modelNames = argv[i + 1];
+        else if (option == "--techniques")
+            techniques = argv[i + 1];
+        else if (option == "--technique-names")
+            techniqueNames = argv[i + 1];
         else
             return Fail("unknown option " + std::string(option));
     }
-    if (argc % 2 == 0 || resources.empty() || models.empty() || modelNames.empty()) {
-        return Fail("usage: kelv-content-gen --resources DIR --models DIR --model-names FILE");
+    if (argc % 2 == 0 || resources.empty() || models.empty() || modelNames.empty() ||
+        techniques.empty() != techniqueNames.empty()) {
+        return Fail("usage: kelv-content-gen --resources DIR --models DIR --model-names FILE "
+                    "[--techniques DIR --technique-names FILE]");
     }
     std::string error;
     std::vector<std::string> names;
@@ -81,7 +89,13 @@ int main(int argc, char** argv) {
     if (!content::WriteButtonSounds(resources, error)) return Fail(error);
     if (!content::WriteMediaIcons(resources, error)) return Fail(error);
     if (!content::WriteSpinnerFrames(resources, error)) return Fail(error);
-    if (!content::WritePlaceholderModels(models, names, error)) return Fail(error);
-    std::printf("kelv-content-gen: resources and %zu placeholder models written\n", names.size());
+    if (!content::WritePlayModels(models, names, error)) return Fail(error);
+    std::vector<std::string> techniqueList;
+    if (!techniques.empty()) {
+        if (!ReadNames(techniqueNames, techniqueList, error)) return Fail(error);
+        if (!content::WriteTechniqueModels(techniques, techniqueList, error)) return Fail(error);
+    }
+    std::printf("kelv-content-gen: resources, %zu play models and %zu techniques written\n", names.size(),
+                techniqueList.size());
     return 0;
 }
