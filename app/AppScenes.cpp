@@ -3,6 +3,7 @@
 #include "core/ApplicationManager.h"
 #include "core/Scenes.h"
 #include "platform/scene/Engine.h"
+#include "play/PlayTemplates.h"
 
 namespace kelv {
 
@@ -13,6 +14,8 @@ void RegisterScenesAndTemplates(Engine& engine) {
     engine.RegisterScene(name(Id::MainScene), Scenes::BuildEmptyScene);
     engine.RegisterScene(name(Id::ThreeDPlaybooksScene), Scenes::BuildEmptyScene);
     engine.RegisterScene(name(Id::ThreeDTechniquesScene), Scenes::BuildEmptyScene);
+    // The route line, trail and highlight disc that every played entity instantiates.
+    RegisterPlayTemplates();
 }
 
 }  // namespace kelv

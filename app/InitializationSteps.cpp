@@ -1,6 +1,7 @@
 #include "app/InitializationSteps.h"
 
 #include "core/ApplicationInitialization.h"
+#include "play/GameManager.h"
 #include "server/ActionManager.h"
 #include "server/CommunicationManager.h"
 #include "server/DownloadManager.h"
@@ -18,6 +19,7 @@ void RegisterInitializationSteps() {
                                               MakeStep<CommunicationManagerInitializationStep>);
     ApplicationInitialization::SetStepFactory(Step::DownloadManager,
                                               MakeStep<DownloadManagerInitializationStep>);
+    ApplicationInitialization::SetStepFactory(Step::GameManager, MakeStep<GameManagerInitializationStep>);
     ApplicationInitialization::SetStepFactory(Step::MediaManager, MakeStep<MediaManagerInitializationStep>);
     ApplicationInitialization::SetStepFactory(Step::MediaIconManager,
                                               MakeStep<MediaIconManagerInitializationStep>);

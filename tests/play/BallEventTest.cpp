@@ -1,13 +1,11 @@
-#include "play/AutomaticBallEventBuilder.h"
-
 #include "core/VMath.h"
+#include "play/AutomaticBallEventBuilder.h"
 #include "play/VisualizationConversion.h"
 #include "play/XMLGameContainer.h"
 #include "tests/play/PlayTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace kelv {

@@ -1,13 +1,11 @@
 #include "play/EntityPlay.h"
-
 #include "play/ModelSequenceManager.h"
 #include "play/VisualizationConversion.h"
 #include "play/XMLGameContainer.h"
 #include "tests/play/PlayTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace kelv {
 namespace {

@@ -2,9 +2,8 @@
 
 #include "platform/crypto/Crypto.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 

@@ -1,13 +1,11 @@
-#include "play/EntityRoute.h"
-
 #include "play/EntityPlay.h"
+#include "play/EntityRoute.h"
 #include "play/ModelSequence.h"
 #include "play/VisualizationConversion.h"
 #include "tests/play/PlayTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace kelv {
 namespace {

@@ -1,15 +1,13 @@
-#include "play/XMLPlaybookContainer.h"
-
 #include "platform/crypto/Crypto.h"
 #include "play/XMLConfigurationContainer.h"
 #include "play/XMLContainerExceptions.h"
 #include "play/XMLContainerSources.h"
 #include "play/XMLGameContainer.h"
+#include "play/XMLPlaybookContainer.h"
 #include "tests/play/PlayTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <locale>
 
 namespace kelv {
