@@ -34,6 +34,17 @@ void Set(Status& status, std::string& text, Status value, std::string_view value
 }
 
 // Step 3 of both mappings: an exchange that ended without a reply.
+// The error codes both reply mappings share.
+void MapErrorStatusCode(long code, Status& status, std::string& text) {
+    switch (code) {
+        case 401: Set(status, text, Status::NotLoggedIn, CC::NotLoggedInError); break;
+        case 403: Set(status, text, Status::Forbidden, CC::NotAllowedError); break;
+        case 404: Set(status, text, Status::ResourceNotFound, CC::ResourceNotFoundError); break;
+        case 500: Set(status, text, Status::UnableToProcessServerResponse, CC::ServerUnavailableError); break;
+        default: Set(status, text, Status::UnknownResponseCode, CC::UnknownResponseCodeError); break;
+    }
+}
+
 void MapMissingReply(const HttpResult* response, Status& status, std::string& text) {
     switch (response ? response->mState : HttpRequestState::Error) {
         case HttpRequestState::Aborted:
@@ -466,30 +477,16 @@ bool CommunicationManager::PreProcessGeneralResponse(const HttpRequest* request,
         MapMissingReply(response, communicationStatus, communicationErrorString);
         return false;
     }
-    switch (response->mStatusCode) {
+    const long code = response->mStatusCode;
+    switch (code) {
         case 200:
             communicationStatus = Status::Success;
             return true;
         case 303:
             Set(communicationStatus, communicationErrorString, Status::SeeOther, CC::SeeOtherError);
             break;
-        case 401:
-            Set(communicationStatus, communicationErrorString, Status::NotLoggedIn, CC::NotLoggedInError);
-            break;
-        case 403:
-            Set(communicationStatus, communicationErrorString, Status::Forbidden, CC::NotAllowedError);
-            break;
-        case 404:
-            Set(communicationStatus, communicationErrorString, Status::ResourceNotFound,
-                CC::ResourceNotFoundError);
-            break;
-        case 500:
-            Set(communicationStatus, communicationErrorString, Status::UnableToProcessServerResponse,
-                CC::ServerUnavailableError);
-            break;
         default:
-            Set(communicationStatus, communicationErrorString, Status::UnknownResponseCode,
-                CC::UnknownResponseCodeError);
+            MapErrorStatusCode(code, communicationStatus, communicationErrorString);
             break;
     }
     return false;
@@ -526,23 +523,8 @@ bool CommunicationManager::PreProcessJSONResponse(const HttpRequest* request, co
         case 400:
             Set(communicationStatus, communicationErrorString, Status::BadRequest, CC::BadRequestError);
             break;
-        case 401:
-            Set(communicationStatus, communicationErrorString, Status::NotLoggedIn, CC::NotLoggedInError);
-            break;
-        case 403:
-            Set(communicationStatus, communicationErrorString, Status::Forbidden, CC::NotAllowedError);
-            break;
-        case 404:
-            Set(communicationStatus, communicationErrorString, Status::ResourceNotFound,
-                CC::ResourceNotFoundError);
-            break;
-        case 500:
-            Set(communicationStatus, communicationErrorString, Status::UnableToProcessServerResponse,
-                CC::ServerUnavailableError);
-            break;
         default:
-            Set(communicationStatus, communicationErrorString, Status::UnknownResponseCode,
-                CC::UnknownResponseCodeError);
+            MapErrorStatusCode(code, communicationStatus, communicationErrorString);
             break;
     }
     return false;

@@ -172,25 +172,20 @@ DownloadManager::ListStatus DownloadManager::AddToSearchRequestBySearchString(
 DownloadManager::ListStatus DownloadManager::AddDescriptionRequestUsingAssetID(
     std::string_view assetID, DownloadRequestCallback userCallback, UserData userData,
     int32_t& downloadRequestID) {
-    downloadRequestID = 0;
-    if (!IsUsableAssetID(assetID)) return ListStatus::InvalidRequest;
-    const ListStatus joined =
-        AddToDownloadRequestByAssetID(assetID, userCallback, userData, downloadRequestID);
-    if (joined != ListStatus::DoesNotExist) return joined;
-
-    auto request = std::make_shared<DownloadRequest>();
-    request->mAssetPackage.mID = assetID;
-    request->mDownloadScope = Scope::AssetDescription;
-    request->mState = RequestStateEnum::InQueueAssetLocationRequest;
-    request->mUserDownloadCallbacks.emplace_back(std::move(userCallback), std::move(userData));
-    downloadRequestID = request->mUniqueID;
-    Enqueue(request);
-    return ListStatus::Success;
+    return AddRequestUsingAssetID(assetID, Scope::AssetDescription, std::move(userCallback), std::move(userData),
+                                  downloadRequestID);
 }
 
 DownloadManager::ListStatus DownloadManager::AddDownloadRequestUsingAssetID(
     std::string_view assetID, DownloadRequestCallback userCallback, UserData userData,
     int32_t& downloadRequestID) {
+    return AddRequestUsingAssetID(assetID, Scope::AssetFile, std::move(userCallback), std::move(userData),
+                                  downloadRequestID);
+}
+
+DownloadManager::ListStatus DownloadManager::AddRequestUsingAssetID(std::string_view assetID, Scope scope,
+                                                                    DownloadRequestCallback userCallback,
+                                                                    UserData userData, int32_t& downloadRequestID) {
     downloadRequestID = 0;
     if (!IsUsableAssetID(assetID)) return ListStatus::InvalidRequest;
     const ListStatus joined =
@@ -199,7 +194,7 @@ DownloadManager::ListStatus DownloadManager::AddDownloadRequestUsingAssetID(
 
     auto request = std::make_shared<DownloadRequest>();
     request->mAssetPackage.mID = assetID;
-    request->mDownloadScope = Scope::AssetFile;
+    request->mDownloadScope = scope;
     request->mState = RequestStateEnum::InQueueAssetLocationRequest;
     request->mUserDownloadCallbacks.emplace_back(std::move(userCallback), std::move(userData));
     downloadRequestID = request->mUniqueID;

@@ -275,6 +275,9 @@ private:
     void StoreFetchedFiles();
     // Starts the file fetch; false when a precondition fails (nothing sent).
     bool DownloadFileUsingUserState(const DownloadRequestPtr& downloadRequest);
+    // A description or file request by asset identifier: joined to one already queued, or new.
+    ListStatus AddRequestUsingAssetID(std::string_view assetID, Scope scope, DownloadRequestCallback userCallback,
+                                      UserData userData, int32_t& downloadRequestID);
     // Puts a new request on the list to take in, with its first callback.
     void Enqueue(const DownloadRequestPtr& downloadRequest);
     // Cancelled with its callbacks (those not yet made) and its transfer aborted.
